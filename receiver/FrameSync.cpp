@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace morvane {
 
@@ -26,7 +27,7 @@ double FrameSync::At(double index) const {
     return m_v[i] * (1.0 - f) + m_v[i + 1] * f;
 }
 
-double FrameSync::Magnitude(const std::deque<double>& m, double index) const {
+double FrameSync::Magnitude(const SlidingValues& m, double index) const {
     const auto i = std::clamp<std::int64_t>(std::llround(index) - m_base, 0, static_cast<std::int64_t>(m.size()) - 1);
     return m.empty() ? 0.0 : m[static_cast<std::size_t>(i)];
 }
@@ -82,10 +83,12 @@ void FrameSync::Edges(SyncedFrame& f) const {
     }
 }
 
-SyncedFrame FrameSync::Read(double start) const {
-    SyncedFrame f;
+// Reads into `f`, its bits' room kept: the frame's tone-over-noise is left
+// for the one kept of the places tried.
+void FrameSync::Read(double start, SyncedFrame& f) const {
     f.start = start;
-    for (int k = 0; k <= m_lead; ++k) f.bits.push_back(At(start + (k + 0.5) * m_bit));
+    f.bits.resize(static_cast<std::size_t>(m_lead + 1));
+    for (int k = 0; k <= m_lead; ++k) f.bits[static_cast<std::size_t>(k)] = At(start + (k + 0.5) * m_bit);
     double margin = 0.0;
     for (int k = 0; k <= m_lead; ++k) {
         const double b = f.bits[static_cast<std::size_t>(k)];
@@ -95,27 +98,27 @@ SyncedFrame FrameSync::Read(double start) const {
     f.quality = std::clamp(margin / (m_lead + 1), 0.0, 1.0);
     f.stopOk = f.bits.back() > 0.0;
     f.markBefore = At(start - 0.5 * m_bit) > 0.0;
-    f.snrDb = SnrDb(f);
-    return f;
 }
 
-// The frame read at `at` replaces `best` where its bits read clearer.
-void FrameSync::KeepClearer(SyncedFrame& best, double& bestMargin, double at) const {
-    SyncedFrame g = Read(at);
-    const double margin = Margin(g);
+// The frame read at `at` (into `trial`) replaces `best` where its bits read clearer.
+void FrameSync::KeepClearer(SyncedFrame& best, double& bestMargin, double at, SyncedFrame& trial) const {
+    Read(at, trial);
+    const double margin = Margin(trial);
     if (margin > bestMargin) {
         bestMargin = margin;
-        best = std::move(g);
+        std::swap(best, trial);
     }
 }
 
 void FrameSync::ReadFrame(std::vector<SyncedFrame>& out) {
     // The frame is placed where its bits, start and stop read clearest
     // together: every place within kMaxShift of the edge is tried.
-    SyncedFrame f = Read(m_start);
+    SyncedFrame f, trial;
+    Read(m_start, f);
     double best = Margin(f);
     for (int step = -kShiftSteps; step <= kShiftSteps; ++step)
-        if (step != 0) KeepClearer(f, best, m_start + step * kMaxShift / kShiftSteps * m_bit);
+        if (step != 0) KeepClearer(f, best, m_start + step * kMaxShift / kShiftSteps * m_bit, trial);
+    f.snrDb = SnrDb(f);
     Edges(f);
     f.flywheel = m_flywheelStart;
     f.inStep = m_flywheelStart || m_nearPrediction;
@@ -171,9 +174,11 @@ std::optional<SyncedFrame> FrameSync::ReadBetween(double from, double to) const 
     const double first = static_cast<double>(m_base) + m_bit, last = static_cast<double>(m_newest) - (m_lead + 1) * m_bit;
     if (from < first || to > last || to < from) return std::nullopt;
     const double step = kMaxShift / kShiftSteps * m_bit;
-    SyncedFrame f = Read(from);
+    SyncedFrame f, trial;
+    Read(from, f);
     double best = Margin(f);
-    for (double at = from + step; at <= to; at += step) KeepClearer(f, best, at);
+    for (double at = from + step; at <= to; at += step) KeepClearer(f, best, at, trial);
+    f.snrDb = SnrDb(f);
     Edges(f);
     f.inStep = true;
     return f;

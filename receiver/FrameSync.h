@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
+
+#include "receiver/SlidingValues.h"
 
 namespace morvane {
 
@@ -38,27 +39,27 @@ public:
     /// newest frames' worth); empty where they are no longer or not yet held.
     std::optional<SyncedFrame> ReadBetween(double from, double to) const;
     /// Decision values held (with each its two magnitudes).
-    std::size_t Held() const { return m_v.size(); }
+    std::size_t Held() const { return m_v.stored(); }
     /// Takes up the frames' timing anew: the next frame is looked for about
     /// `next` (an index of the values pushed, at most a few frames back).
     void Resync(double next);
 
 private:
     double At(double index) const;
-    double Magnitude(const std::deque<double>& m, double index) const;
+    double Magnitude(const SlidingValues& m, double index) const;
     double SnrDb(const SyncedFrame& f) const;
     void Hunt();
     void ReadFrame(std::vector<SyncedFrame>& out);
-    SyncedFrame Read(double start) const;
+    void Read(double start, SyncedFrame& f) const;
     double Margin(const SyncedFrame& f) const;
-    void KeepClearer(SyncedFrame& best, double& bestMargin, double at) const;
+    void KeepClearer(SyncedFrame& best, double& bestMargin, double at, SyncedFrame& trial) const;
     void Edges(SyncedFrame& f) const;
 
     double m_bit;
     int m_lead;
     double m_stop;
-    std::deque<double> m_v;
-    std::deque<double> m_m1, m_m2;  // the tones' filter magnitudes
+    SlidingValues m_v;
+    SlidingValues m_m1, m_m2;  // the tones' filter magnitudes
     std::int64_t m_base = 0;   // index of m_v.front()
     std::int64_t m_newest = -1;
     double m_scanFrom = 0.0;

@@ -7,10 +7,11 @@
 
 namespace morvane {
 
-double KeyingSpread(const std::vector<std::complex<double>>& t1, const std::vector<std::complex<double>>& t2,
+double KeyingSpread(std::span<const std::complex<double>> t1, std::span<const std::complex<double>> t2,
                     std::size_t length) {
     if (length == 0 || t1.size() < 2 * length || t2.size() < t1.size()) return 0.0;
     std::vector<double> contrast;
+    contrast.reserve(t1.size());
     std::complex<double> s1, s2;  // each tone summed over the window: a filter matched to the bit
     for (std::size_t i = 0; i < t1.size(); ++i) {
         s1 += t1[i];
@@ -31,7 +32,7 @@ double KeyingSpread(const std::vector<std::complex<double>>& t1, const std::vect
     return std::sqrt(var / static_cast<double>(contrast.size()));
 }
 
-double HeldAtTones(const std::vector<std::complex<double>>& t1, const std::vector<std::complex<double>>& t2,
+double HeldAtTones(std::span<const std::complex<double>> t1, std::span<const std::complex<double>> t2,
                    double bitLength) {
     const int length = std::max(1, static_cast<int>(std::lround(bitLength)));
     // The filter's gain for white noise: the sum of its squared impulse response.

@@ -1,5 +1,6 @@
 #pragma once
 #include <complex>
+#include <span>
 #include <cstddef>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace morvane {
 /// mean: near 1 for a keyed pair, near 0 for a steady tone or carrier
 /// wherever it lies between the tones. 0 for a stretch shorter than two
 /// lengths.
-double KeyingSpread(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+double KeyingSpread(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                     std::size_t length);
 
 /// How much of the sound the two tones' bit filters (bitLength sub-blocks,
@@ -18,7 +19,7 @@ double KeyingSpread(const std::vector<std::complex<double>>& tone1, const std::v
 /// about 1 for noise alone, more for a signal keyed on the tones, far less
 /// when the sound lies beside them (a steady tone between the tones, its
 /// harmonics, a station elsewhere). 0 for an empty or silent stretch.
-double HeldAtTones(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+double HeldAtTones(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                    double bitLength);
 
 }  // namespace morvane

@@ -36,25 +36,21 @@ struct Decided {
     std::vector<bool> present;
 };
 
-Decided Decisions(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+Decided Decisions(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                   double bitLength) {
-    const std::size_t n = std::min(tone1.size(), tone2.size());
-    std::vector<double> m1(n), m2(n), sum(n);
+    std::vector<double> m1, m2;
+    BitMagnitudes(tone1, tone2, bitLength, m1, m2);
+    const std::size_t n = m1.size();
+    std::vector<double> sum(n);
+    for (std::size_t i = 0; i < n; ++i) sum[i] = m1[i] + m2[i];
     Decided out{std::vector<double>(n), std::vector<bool>(n)};
-    std::vector<SyncedFrame> none;
-    ReceiverChain pre(bitLength, ToneLevels{});
-    for (std::size_t i = 0; i < n; ++i) {
-        pre.Push(tone1[i], tone2[i], none);
-        m1[i] = pre.Magnitude1();
-        m2[i] = pre.Magnitude2();
-        sum[i] = m1[i] + m2[i];
-    }
     const ToneLevels levels = LevelsOf(m1, m2);
-    const ToneLevels together = LevelsOf(sum, sum);
-    const double gate = 0.55 * together.envelope1;
-    ReceiverChain chain(bitLength, levels);
+    const double gate = 0.55 * QuantileOf(sum, 0.9);
+    // The chain's decision on the same filter magnitudes.
+    ToneAtc atc(bitLength);
+    atc.Start(levels.envelope1, levels.floor1, levels.envelope2, levels.floor2);
     for (std::size_t i = 0; i < n; ++i) {
-        out.v[i] = chain.Push(tone1[i], tone2[i], none);
+        out.v[i] = atc.Push(m1[i], m2[i]);
         out.present[i] = sum[i] >= gate;
     }
     return out;
@@ -250,7 +246,7 @@ bool OtherPlacingHolds(const Decided& d, const Trial& read, double bitLength, in
 
 }  // namespace
 
-FoundLayout SearchLayout(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+FoundLayout SearchLayout(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                          double bitLength, std::optional<CodeSettings> given, bool soundStarts) {
     FoundLayout out;
     const Decided v = Decisions(tone1, tone2, bitLength);
@@ -401,8 +397,8 @@ std::vector<double> Edges(const Decided& d, double subRate) {
 }
 }  // namespace
 
-RateEstimate MeasureRate(const std::vector<std::complex<double>>& tone1,
-                         const std::vector<std::complex<double>>& tone2, double subRate) {
+RateEstimate MeasureRate(std::span<const std::complex<double>> tone1,
+                         std::span<const std::complex<double>> tone2, double subRate) {
     constexpr std::array<std::array<double, 2>, 3> kBands{{{28.0, 80.0}, {70.0, 165.0}, {140.0, 330.0}}};
     RateEstimate best;
     const auto consider = [&](double filterBaud, double low, double high) {
@@ -418,19 +414,14 @@ RateEstimate MeasureRate(const std::vector<std::complex<double>>& tone1,
 
 namespace morvane {
 
-double ToneOffsetHz(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+double ToneOffsetHz(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                     double subRate) {
     constexpr double kWideBaud = 80.0;
     const double bit = subRate / kWideBaud;
     const std::size_t n = std::min(tone1.size(), tone2.size());
-    std::vector<double> m1(n), m2(n);
+    std::vector<double> m1, m2;
     std::vector<SyncedFrame> none;
-    ReceiverChain pre(bit, ToneLevels{});
-    for (std::size_t i = 0; i < n; ++i) {
-        pre.Push(tone1[i], tone2[i], none);
-        m1[i] = pre.Magnitude1();
-        m2[i] = pre.Magnitude2();
-    }
+    BitMagnitudes(tone1, tone2, bit, m1, m2);
     ReceiverChain chain(bit, LevelsOf(m1, m2));
     double cycles = 0.0;
     for (std::size_t i = 0; i < n; ++i) chain.Push(tone1[i], tone2[i], none);

@@ -1,5 +1,6 @@
 #pragma once
 #include <complex>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ struct FoundLayout {
 /// pattern such as RYRY), the tone at rest where the sound begins (a signal
 /// after a bit of nothing in the stretch, or the stretch's start when
 /// soundStarts says the sound starts there) is mark.
-FoundLayout SearchLayout(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+FoundLayout SearchLayout(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                          double bitLength, std::optional<CodeSettings> given, bool soundStarts = false);
 
 }  // namespace morvane
@@ -46,8 +47,8 @@ namespace morvane {
 /// sub-blocks a second), measured from the keying's edges on filters made
 /// for three bands of rates (to 80, 160 and 320 baud), the band whose edges
 /// sit best on a bit grid winning.
-RateEstimate MeasureRate(const std::vector<std::complex<double>>& tone1,
-                         const std::vector<std::complex<double>>& tone2, double subRate);
+RateEstimate MeasureRate(std::span<const std::complex<double>> tone1,
+                         std::span<const std::complex<double>> tone2, double subRate);
 
 }  // namespace morvane
 
@@ -56,7 +57,7 @@ namespace morvane {
 /// How far (Hz) the two tones of a stretch sit above the frequencies they
 /// were mixed with: their rotation while each is keyed on, on a filter wide
 /// enough for ±80 Hz.
-double ToneOffsetHz(const std::vector<std::complex<double>>& tone1, const std::vector<std::complex<double>>& tone2,
+double ToneOffsetHz(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
                     double subRate);
 
 }  // namespace morvane

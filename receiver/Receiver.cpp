@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 
 namespace morvane {
@@ -201,8 +202,7 @@ void Receiver::SubBlock(std::complex<double> c1, std::complex<double> c2) {
 // the try is not worth its cost.
 bool Receiver::StretchKeyed() {
     const std::size_t n = std::min(m_acq1.size(), static_cast<std::size_t>(kTryOn * m_subRate));
-    const auto from = static_cast<std::ptrdiff_t>(m_acq1.size() - n);
-    const std::vector<std::complex<double>> t1(m_acq1.begin() + from, m_acq1.end()), t2(m_acq2.begin() + from, m_acq2.end());
+    const std::span<const std::complex<double>> t1 = std::span(m_acq1).last(n), t2 = std::span(m_acq2).last(n);
     for (double baud : kUsualRates)
         if (KeyingSpread(t1, t2, static_cast<std::size_t>(m_subRate / baud)) >= kLeastKeying) return true;
     m_reason = "no keyed tone pair: a steady tone";
@@ -216,9 +216,9 @@ bool Receiver::TryLock(bool last) {
     // The rate the edges show, and the usual rates (deep in noise the edges
     // scatter): the one whose frames hold best wins.
     CorrectTones();
-    const auto from = static_cast<std::ptrdiff_t>(
-        m_acq1.size() - std::min(m_acq1.size(), static_cast<std::size_t>(kTryOn * m_subRate)));
-    const std::vector<std::complex<double>> t1(m_acq1.begin() + from, m_acq1.end()), t2(m_acq2.begin() + from, m_acq2.end());
+    const std::size_t n = std::min(m_acq1.size(), static_cast<std::size_t>(kTryOn * m_subRate));
+    const std::span<const std::complex<double>> t1 = std::span(m_acq1).last(n), t2 = std::span(m_acq2).last(n);
+    const std::size_t from = m_acq1.size() - n;
     const bool soundStarts = m_mixStart == 0 && m_acqStart == 0 && from == 0;
     std::vector<double> rates{kUsualRates.begin(), kUsualRates.end()};
     const RateEstimate measured = MeasureRate(t1, t2, m_subRate);
@@ -295,15 +295,7 @@ void Receiver::Lock(double baud, const FoundLayout& found) {
     m_layout = layout;
     const double bit = m_subRate / baud;
     std::vector<double> m1, m2;
-    {
-        ReceiverChain pre(bit, ToneLevels{});
-        std::vector<SyncedFrame> none;
-        for (std::size_t i = 0; i < m_acq1.size(); ++i) {
-            pre.Push(m_acq1[i], m_acq2[i], none);
-            m1.push_back(pre.Magnitude1());
-            m2.push_back(pre.Magnitude2());
-        }
-    }
+    BitMagnitudes(m_acq1, m_acq2, bit, m1, m2);
     m_chain = std::make_unique<ReceiverChain>(bit, LevelsOf(m1, m2), ChainStep(bit), kEvenTones);
     m_chain->SetLayout(layout.leadBits, layout.stopBits, layout.polarity);
     m_chainStart = m_acqStart;

@@ -25,6 +25,28 @@ ToneLevels LevelsOf(const std::vector<double>& m1, const std::vector<double>& m2
     return {envelope1, floor1, envelope2, floor2};
 }
 
+double QuantileOf(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+void BitMagnitudes(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
+                   double bitLength, std::vector<double>& m1, std::vector<double>& m2) {
+    const std::size_t n = std::min(tone1.size(), tone2.size());
+    const int length = static_cast<int>(std::lround(bitLength));
+    BitFilter f1(length), f2(length);
+    m1.resize(n);
+    m2.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::complex<double> y1 = f1.Push(tone1[i].real(), tone1[i].imag()), y2 = f2.Push(tone2[i].real(), tone2[i].imag());
+        const double r1 = y1.real(), i1 = y1.imag(), r2 = y2.real(), i2 = y2.imag();
+        m1[i] = std::sqrt(r1 * r1 + i1 * i1);
+        m2[i] = std::sqrt(r2 * r2 + i2 * i2);
+    }
+}
+
 int ChainStep(double bitLength) { return std::max(1, static_cast<int>(bitLength / 16.0)); }
 
 ReceiverChain::ReceiverChain(double bitLength, const ToneLevels& start, int step, double evenRatio)

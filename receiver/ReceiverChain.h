@@ -2,6 +2,7 @@
 #include <array>
 #include <complex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "receiver/BitFilter.h"
@@ -18,6 +19,16 @@ struct ToneLevels {
 /// The envelope levels of a stretch of filtered magnitudes: the upper and
 /// lower tenth of each tone's values.
 ToneLevels LevelsOf(const std::vector<double>& m1, const std::vector<double>& m2);
+
+/// The value at share q (0 … 1) of the values in order (nearest rank
+/// below); 0 for none.
+double QuantileOf(std::vector<double> values, double q);
+
+/// The filter magnitudes of a stretch of both tones through bit filters of
+/// `bitLength` sub-blocks, as a chain with step 1 gives them (m1, m2 get
+/// one value a sub-block).
+void BitMagnitudes(std::span<const std::complex<double>> tone1, std::span<const std::complex<double>> tone2,
+                   double bitLength, std::vector<double>& m1, std::vector<double>& m2);
 
 /// The sub-blocks a chain for bits of `bitLength` sub-blocks sums before its
 /// filters: as many as leave it 16 or more a bit (at least 1).
