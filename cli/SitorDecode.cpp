@@ -54,11 +54,14 @@ SoftStream ReadSoftFrom(const SampleRead& read, std::optional<double> low, std::
     std::vector<std::int16_t> held, piece(kPiece);
     KeyedToneFinder finder(RecordingReader::kRate, kToneSeconds);
     const auto holdLimit = static_cast<std::size_t>(kToneSeconds * RecordingReader::kRate);
+    if (!(low && high)) held.reserve(holdLimit);
+    std::vector<float> scaled(kPiece);
     while (!(low && high) && held.size() < holdLimit) {
         const std::size_t n = read(piece.data(), std::min(piece.size(), holdLimit - held.size()));
         if (n == 0) break;
         held.insert(held.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
-        for (std::size_t i = 0; i < n; ++i) finder.Add(static_cast<float>(piece[i]));
+        for (std::size_t i = 0; i < n; ++i) scaled[i] = static_cast<float>(piece[i]);
+        finder.Add(scaled.data(), n);
     }
     SoftStream s;
     if (low && high) {

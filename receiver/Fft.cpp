@@ -1,6 +1,7 @@
 #include "receiver/Fft.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 
@@ -17,18 +18,30 @@ const std::vector<std::complex<double>>& Twiddles(std::size_t n) {
     }
     return table;
 }
+
+// The bit-reversed index of every index below n, kept for the last length asked for.
+const std::vector<std::uint32_t>& Reversed(std::size_t n) {
+    thread_local std::vector<std::uint32_t> table;
+    if (table.size() != n) {
+        table.assign(n, 0);
+        for (std::size_t i = 1, j = 0; i < n; ++i) {
+            std::size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            table[i] = static_cast<std::uint32_t>(j);
+        }
+    }
+    return table;
+}
 }  // namespace
 
 void TransformInPlace(std::vector<std::complex<double>>& data) {
     const std::size_t n = data.size();
     if (n < 2 || (n & (n - 1)) != 0 || n > (std::size_t{1} << 24))
         throw std::invalid_argument("transform length must be a power of two from 2 to 2^24");
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(data[i], data[j]);
-    }
+    const auto& reversed = Reversed(n);
+    for (std::size_t i = 1; i < n; ++i)
+        if (const std::size_t j = reversed[i]; i < j) std::swap(data[i], data[j]);
     // Butterflies on pairs of doubles, loaded and stored whole.
     using Two = double __attribute__((vector_size(16)));
     const auto& w = Twiddles(n);
@@ -56,23 +69,37 @@ void TransformInPlace(std::vector<std::complex<double>>& data) {
 namespace morvane {
 
 std::vector<std::complex<double>> TransformReal(const std::vector<double>& x) {
+    std::vector<std::complex<double>> out;
+    TransformReal(x, out);
+    return out;
+}
+
+// The complex products written out as the compiler forms them for finite
+// values, without its call for the infinite and NaN cases.
+void TransformReal(const std::vector<double>& x, std::vector<std::complex<double>>& out) {
     const std::size_t n = x.size();
     if (n < 4 || (n & (n - 1)) != 0 || n > (std::size_t{1} << 24))
         throw std::invalid_argument("transform length must be a power of two from 4 to 2^24");
     const std::size_t h = n / 2;
-    std::vector<std::complex<double>> z(h);
+    thread_local std::vector<std::complex<double>> z;
+    z.resize(h);
     for (std::size_t m = 0; m < h; ++m) z[m] = {x[2 * m], x[2 * m + 1]};
     TransformInPlace(z);
     // The even samples' transform and the odd ones', taken apart and joined.
-    std::vector<std::complex<double>> out(h + 1);
+    out.resize(h + 1);
     const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(n));
-    std::complex<double> turn(1.0, 0.0);
-    for (std::size_t k = 0; k <= h; ++k, turn *= step) {
-        const std::complex<double> a = z[k % h], b = std::conj(z[(h - k) % h]);
-        const std::complex<double> even = 0.5 * (a + b), odd = std::complex<double>(0.0, -0.5) * (a - b);
-        out[k] = even + turn * odd;
+    const double sr = step.real(), si = step.imag();
+    double tr = 1.0, ti = 0.0;  // the turn, e^{-j 2π k / n}
+    for (std::size_t k = 0; k <= h; ++k) {
+        const std::complex<double> a = z[k == h ? 0 : k], b = std::conj(z[k == 0 ? 0 : h - k]);
+        const std::complex<double> even = 0.5 * (a + b), d = a - b;
+        // (0 - 0.5j) times the difference
+        const double odr = 0.0 * d.real() - (-0.5) * d.imag(), odi = 0.0 * d.imag() + (-0.5) * d.real();
+        out[k] = {even.real() + (tr * odr - ti * odi), even.imag() + (tr * odi + ti * odr)};
+        const double nr = tr * sr - ti * si, ni = tr * si + ti * sr;
+        tr = nr;
+        ti = ni;
     }
-    return out;
 }
 
 }  // namespace morvane

@@ -12,5 +12,7 @@ void TransformInPlace(std::vector<std::complex<double>>& data);
 /// n/2, taken as a transform of half the length. Throws std::invalid_argument
 /// for other lengths.
 std::vector<std::complex<double>> TransformReal(const std::vector<double>& x);
+/// The same into `out` (resized to n/2 + 1), its room kept from call to call.
+void TransformReal(const std::vector<double>& x, std::vector<std::complex<double>>& out);
 
 }  // namespace morvane

@@ -53,9 +53,10 @@ void KeyedToneFinder::Add(const float* samples, std::size_t count) {
 }
 
 void KeyedToneFinder::AddFrame() {
-    std::vector<double> windowed(m_size);
-    for (std::size_t i = 0; i < m_size; ++i) windowed[i] = m_pending[i] * m_window[i];
-    const std::vector<std::complex<double>> data = TransformReal(windowed);
+    m_windowed.resize(m_size);
+    for (std::size_t i = 0; i < m_size; ++i) m_windowed[i] = m_pending[i] * m_window[i];
+    TransformReal(m_windowed, m_bins);
+    const std::vector<std::complex<double>>& data = m_bins;
     std::vector<float> power(m_highBin + 2 - m_lowBin);
     for (std::size_t k = m_lowBin; k <= m_highBin + 1; ++k) power[k - m_lowBin] = static_cast<float>(std::norm(data[k]));
     m_frames.push_back(std::move(power));

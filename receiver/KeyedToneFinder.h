@@ -1,4 +1,5 @@
 #pragma once
+#include <complex>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -42,6 +43,8 @@ private:
     std::size_t m_maxFrames;
     std::vector<float> m_pending;
     std::vector<double> m_window;
+    std::vector<double> m_windowed;             // the frame being transformed …
+    std::vector<std::complex<double>> m_bins;   // … and its transform
     std::deque<std::vector<float>> m_frames;  // band power per frame, bins m_lowBin …
 };
 

@@ -99,6 +99,7 @@ void Receiver::PushSamples(const float* x, std::size_t count) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
             static_cast<std::int64_t>(count), every - m_samples % every));
         m_finder->Add(x, n);
+        if (m_raw.capacity() == 0) m_raw.reserve(2 * window + 2 * static_cast<std::size_t>(every));
         m_raw.insert(m_raw.end(), x, x + n);
         m_rawKept = std::min(window, m_rawKept + n);
         if (m_raw.size() > 2 * window + every)
