@@ -17,6 +17,9 @@
 #include "decode/RowDecoder.h"
 #include "cli/ReceiverDecode.h"
 #include "cli/AllSignalsDecode.h"
+#ifdef MORVANE_HAVE_LIVE
+#include "cli/LiveSource.h"
+#endif
 
 namespace morvane::cli {
 
@@ -76,6 +79,8 @@ DecodeOptions LiveAsRecorded(DecodeOptions o) {
 void RunDecode(const DecodeOptions& o) {
     if (SitorCodeNamed(o.code.code)) return RunSitor(o);
     if (o.sitor.navtex && !o.autoAlign) throw CLI::ValidationError("--navtex", "NAVTEX messages come with --code sitor-b or --auto");
+    if (o.sitor.navtex && o.source.live)
+        throw CLI::ValidationError("--navtex", "live sound is not searched for SITOR-B: give --code sitor-b");
     // A parity bit with a Baudot code named, before anything is read (with
     // --auto and --parity alone: once the code is found).
     if (!o.autoAlign || o.code.code) ChosenCode(o.code);
@@ -86,6 +91,15 @@ void RunDecode(const DecodeOptions& o) {
         AllSignalsDecode(o.source, ReceiverSettings(o.receiver, o.raster.tones, o.code), o.follow, o.output);
         return;
     }
+#ifdef MORVANE_HAVE_LIVE
+    // Live sound is read from the samples as a recording is, unless the
+    // level-stream reading or raster options are asked for.
+    if (o.autoAlign && o.source.live && !o.follow && UseReceiver(LiveAsRecorded(o))) {
+        LiveSource::CheckWords(o.source);
+        LiveReceiverDecode(o);
+        return;
+    }
+#endif
     // --auto on a recording or standard input is read from the samples by
     // the receiver, unless the level-stream reading is asked for.
     if (o.autoAlign && UseReceiver(o)) {

@@ -51,12 +51,14 @@ void FollowRows(const DecodeOptions& o, const RasterParams& params, Feed feed) {
     out.Close();
 }
 
+}  // namespace
+
 #ifdef MORVANE_HAVE_LIVE
-// decode --live --auto --follow read by the receiver: the card's samples as
-// they come, written as decode --auto --follow writes a recording's (each
-// transmission's header, with the wall-clock time it began, to standard
-// error and its text on a new line), flushed after every block.
-void FollowLiveReceiver(const DecodeOptions& o) {
+// The card's samples as they come, written as decode --auto (--follow)
+// writes a recording's: each transmission's header, with the wall-clock time
+// it began, to standard error and its text on a new line; with --follow
+// flushed after every block, without it all at the end.
+void LiveReceiverDecode(const DecodeOptions& o) {
     std::optional<Parity> parityAlone;
     if (!o.code.code && o.code.parity) parityAlone = o.code.Named().parity;
     Receiver receiver(ReceiverSettings(o.receiver, o.raster.tones, o.code));
@@ -94,7 +96,7 @@ void FollowLiveReceiver(const DecodeOptions& o) {
         }
         receiver.Push(samples, count);
         AppendReceived(receiver.Take(), origin, pieces);
-        write();
+        if (o.follow) write();
     });
     receiver.Finish();
     AppendReceived(receiver.Take(), std::max<std::int64_t>(origin, 0), pieces);
@@ -107,8 +109,6 @@ void FollowLiveReceiver(const DecodeOptions& o) {
     out.Close();
 }
 #endif
-
-}  // namespace
 
 void FollowRaster(const DecodeOptions& o) {
     const RasterParams params = o.raster.Params();
@@ -158,7 +158,7 @@ void FollowAuto(const DecodeOptions& o) {
     // is, unless the level-stream reading is asked for.
     if (o.source.live && o.receiver.reader == "samples") {
         LiveSource::CheckWords(o.source);
-        FollowLiveReceiver(o);
+        LiveReceiverDecode(o);
         return;
     }
 #endif

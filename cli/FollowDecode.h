@@ -16,4 +16,9 @@ void FollowSoft(const DecodeOptions& options);
 /// decide are refused rather than ignored.
 void FollowAuto(const DecodeOptions& options);
 
+/// decode --live --auto, with or without --follow: the card's samples read
+/// by the receiver; without --follow the text is written at the end, as
+/// decode --auto writes a recording's. (Built with sound capture only.)
+void LiveReceiverDecode(const DecodeOptions& options);
+
 }  // namespace morvane::cli

@@ -56,6 +56,8 @@ TEST(LiveCli, StrayWordsAreUsageErrors) {
         {"decode take.wav --code sitor-b --seconds 3", "--seconds: only with --live"},
         {"decode take.wav --code sitor-b --follow --seconds 3", "--seconds: only with --live"},
         {"decode --live --code sitor-b /s1 extra", "not expected: extra"},
+        {"decode --live --auto --navtex --seconds 3", "give --code sitor-b"},  // not silently read as teleprinter text
+        {"decode --live --auto --follow --navtex", "give --code sitor-b"},
     };
     for (const WordCase& c : cases) {
         const Result r = RunCli(c.args);

@@ -24,6 +24,7 @@ decoder=""
 follower=""
 reader=""
 levelreader=""
+autoreader=""
 allreader=""
 allblocks=""
 cleanup() {
@@ -32,6 +33,7 @@ cleanup() {
     [ -n "$follower" ] && kill "$follower" 2>/dev/null
     [ -n "$reader" ] && kill "$reader" 2>/dev/null
     [ -n "$levelreader" ] && kill "$levelreader" 2>/dev/null
+    [ -n "$autoreader" ] && kill "$autoreader" 2>/dev/null
     [ -n "$allreader" ] && kill "$allreader" 2>/dev/null
     [ -n "$allblocks" ] && kill "$allblocks" 2>/dev/null
     if [ -n "$server" ]; then
@@ -165,6 +167,9 @@ timeout 120 "$cli" decode --live --auto --follow --seconds 40 >"$work/livetext.t
 reader=$!
 timeout 120 "$cli" decode --live --auto --follow --reader levels --seconds 40 >"$work/leveltext.txt" 2>"$work/leveltext.err" </dev/null &
 levelreader=$!
+# The receiver without --follow: the whole text at the end.
+timeout 120 "$cli" decode --live --auto --seconds 40 >"$work/autotext.txt" 2>"$work/autotext.err" </dev/null &
+autoreader=$!
 # Every signal at once (--all), followed and in blocks at the end.
 timeout 120 "$cli" decode --live --auto --all --follow --seconds 40 >"$work/alltext.txt" 2>"$work/alltext.err" </dev/null &
 allreader=$!
@@ -175,9 +180,10 @@ wait_until 60 has_status "$work/decode.err" || fail "the decode capture did not 
 wait_until 60 has_status "$work/follow.err" || fail "the following decode capture did not start"
 wait_until 60 has_status "$work/livetext.err" || fail "the live text capture did not start"
 wait_until 60 has_status "$work/leveltext.err" || fail "the level-stream live text capture did not start"
+wait_until 60 has_status "$work/autotext.err" || fail "the receiver's whole-text capture did not start"
 wait_until 60 has_status "$work/alltext.err" || fail "the every-signal capture did not start"
 wait_until 60 has_status "$work/allblocks.err" || fail "the every-signal capture in blocks did not start"
-wait_until 60 streams_running psrc 7 || fail "the captures did not connect to the pipe source"
+wait_until 60 streams_running psrc 8 || fail "the captures did not connect to the pipe source"
 # Written at about the pace of real time, a tenth of a second at a time: a
 # faster burst would overrun the capture streams' buffers in the server.
 chunks=$((($(stat -c %s "$work/signal.raw") + 9599) / 9600))
@@ -198,6 +204,8 @@ wait "$reader" || { reader=""; cat "$work/livetext.err" >>"$work/cli.err"; fail 
 reader=""
 wait "$levelreader" || { levelreader=""; cat "$work/leveltext.err" >>"$work/cli.err"; fail "morvane-cli decode --live --auto --follow --reader levels failed"; }
 levelreader=""
+wait "$autoreader" || { autoreader=""; cat "$work/autotext.err" >>"$work/cli.err"; fail "morvane-cli decode --live --auto failed"; }
+autoreader=""
 wait "$allreader" || { allreader=""; cat "$work/alltext.err" >>"$work/cli.err"; fail "morvane-cli decode --live --auto --all --follow failed"; }
 allreader=""
 wait "$allblocks" || { allblocks=""; cat "$work/allblocks.err" >>"$work/cli.err"; fail "morvane-cli decode --live --auto --all failed"; }
@@ -220,6 +228,15 @@ head -c $((blocks * 65536)) "$work/signal.raw" | "$cli" decode - --auto --follow
 cmp -s "$work/livetext.txt" "$work/offline-auto.txt" ||
     fail "decode --live --auto --follow gave '$(tr -d '\r' <"$work/livetext.txt" | tr '\n' '|')', the same samples offline '$(tr -d '\r' <"$work/offline-auto.txt" | tr '\n' '|')'"
 echo "decode --live --auto --follow: the same text as offline"
+# Without --follow the receiver writes the same text at the end, as decode
+# --auto writes the same samples from standard input.
+head -c $((blocks * 65536)) "$work/signal.raw" | "$cli" decode - --auto >"$work/offline-whole.txt" 2>/dev/null ||
+    fail "offline decode --auto failed"
+grep -Eq " Bd · 1(49[5-9]|50[0-4])(\.[0-9])?/(199[5-9]|200[0-4])(\.[0-9])? Hz · Baudot · quality " "$work/autotext.err" ||
+    fail "decode --live --auto did not find the tones 1500 / 2000 Hz with the receiver"
+cmp -s "$work/autotext.txt" "$work/offline-whole.txt" ||
+    fail "decode --live --auto gave '$(tr -d '\r' <"$work/autotext.txt" | tr '\n' '|')', the same samples offline '$(tr -d '\r' <"$work/offline-whole.txt" | tr '\n' '|')'"
+echo "decode --live --auto: the same text as offline, at the end"
 echo "decode --live --auto --follow --reader levels: $(tr -d '\r' <"$work/leveltext.txt" | tr '\n' '|')"
 grep -qF "THE QUICK BROWN FOX" "$work/leveltext.txt" || fail "decode --live --auto --follow --reader levels did not give the text"
 grep -Eq "tones: low 1(49[5-9]|50[0-4])(\.[0-9])? Hz \(tone 1\), high (199[5-9]|200[0-4])(\.[0-9])? Hz" "$work/leveltext.err" ||
